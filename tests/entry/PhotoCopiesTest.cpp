@@ -14,6 +14,12 @@
 
 namespace {
 
+// A file whose first bytes are those of a JPEG picture: only pictures are copied.
+std::string Jpeg(const std::string& tail)
+{
+    return "\xFF\xD8\xFF\xE0" + tail;
+}
+
 class PhotoCopiesTest : public ::testing::Test {
 protected:
     void SetUp() override { m_outside = MakeTempDir(); }
@@ -41,14 +47,14 @@ TEST_F(PhotoCopiesTest, CopiesAPhotoUnderItsOwnNameAndReusesAnIdenticalCopy)
 {
     const CPhotoCopies copies;
     EXPECT_EQ(copies.GetPictureDir(), m_dir.Path("Data/Picture/"));
-    const std::string source = Photo("trip/seabass.jpg", "JPEG-A");
+    const std::string source = Photo("trip/seabass.jpg", Jpeg("JPEG-A"));
 
     std::string target;
     bool newCopy = false;
     ASSERT_TRUE(copies.CopyIntoPictureDir(source, target, newCopy));
     EXPECT_EQ(target, Picture("seabass.jpg"));
     EXPECT_TRUE(newCopy);
-    EXPECT_EQ(ReadFileBytes(target), "JPEG-A");
+    EXPECT_EQ(ReadFileBytes(target), Jpeg("JPEG-A"));
 
     // The same picture again (this trip saved twice, or picked for another trip) shares the copy.
     ASSERT_TRUE(copies.CopyIntoPictureDir(source, target, newCopy));
@@ -60,9 +66,9 @@ TEST_F(PhotoCopiesTest, CopiesAPhotoUnderItsOwnNameAndReusesAnIdenticalCopy)
 TEST_F(PhotoCopiesTest, SameNamedPhotosFromTwoFoldersGetDistinctCopies)
 {
     CTripRecord trip;
-    trip.placePhotos = {Photo("day1/DSC0001.JPG", "first picture")};
-    trip.fishPhotos = {Photo("day2/DSC0001.JPG", "second picture"),
-                       Photo("day3/DSC0001.JPG", "third picture")};
+    trip.placePhotos = {Photo("day1/DSC0001.JPG", Jpeg("first picture"))};
+    trip.fishPhotos = {Photo("day2/DSC0001.JPG", Jpeg("second picture")),
+                       Photo("day3/DSC0001.JPG", Jpeg("third picture"))};
 
     const CPhotoCopies::CCopyReport report = CPhotoCopies().CopyTripPhotos(trip);
 
@@ -72,9 +78,9 @@ TEST_F(PhotoCopiesTest, SameNamedPhotosFromTwoFoldersGetDistinctCopies)
               (std::vector<std::string>{Picture("DSC0001_2.JPG"), Picture("DSC0001_3.JPG")}));
     EXPECT_EQ(report.newCopies.size(), 3u);
     // Every trip path names its own picture: nothing was overwritten.
-    EXPECT_EQ(ReadFileBytes(Picture("DSC0001.JPG")), "first picture");
-    EXPECT_EQ(ReadFileBytes(Picture("DSC0001_2.JPG")), "second picture");
-    EXPECT_EQ(ReadFileBytes(Picture("DSC0001_3.JPG")), "third picture");
+    EXPECT_EQ(ReadFileBytes(Picture("DSC0001.JPG")), Jpeg("first picture"));
+    EXPECT_EQ(ReadFileBytes(Picture("DSC0001_2.JPG")), Jpeg("second picture"));
+    EXPECT_EQ(ReadFileBytes(Picture("DSC0001_3.JPG")), Jpeg("third picture"));
 }
 
 TEST_F(PhotoCopiesTest, APhotoAlreadyInThePictureFolderKeepsItsPath)
@@ -103,16 +109,16 @@ TEST_F(PhotoCopiesTest, CreatesAMissingPictureFolder)
     ASSERT_FALSE(m_dir.Exists("Data/Picture"));
     std::string target;
     bool newCopy = false;
-    ASSERT_TRUE(CPhotoCopies().CopyIntoPictureDir(Photo("a/x.jpg", "x"), target, newCopy));
+    ASSERT_TRUE(CPhotoCopies().CopyIntoPictureDir(Photo("a/x.jpg", Jpeg("x")), target, newCopy));
     EXPECT_EQ(target, Picture("x.jpg"));
-    EXPECT_EQ(ReadFileBytes(target), "x");
+    EXPECT_EQ(ReadFileBytes(target), Jpeg("x"));
 }
 
 TEST_F(PhotoCopiesTest, APhotoThatCannotBeCopiedKeepsItsOwnPathAndIsReported)
 {
     CTripRecord trip;
     const std::string missing = m_outside + "nowhere/lost.jpg";
-    const std::string good = Photo("b/good.jpg", "good");
+    const std::string good = Photo("b/good.jpg", Jpeg("good"));
     trip.fishPhotos = {missing, good};
 
     const CPhotoCopies::CCopyReport report = CPhotoCopies().CopyTripPhotos(trip);
@@ -126,7 +132,7 @@ TEST_F(PhotoCopiesTest, APhotoThatCannotBeCopiedKeepsItsOwnPathAndIsReported)
     if (::geteuid() != 0) {
         ::chmod(m_dir.Path("Data/Picture").c_str(), 0555);
         CTripRecord other;
-        other.placePhotos = {Photo("c/blocked.jpg", "blocked")};
+        other.placePhotos = {Photo("c/blocked.jpg", Jpeg("blocked"))};
         const CPhotoCopies::CCopyReport blocked = CPhotoCopies().CopyTripPhotos(other);
         ::chmod(m_dir.Path("Data/Picture").c_str(), 0755);
         EXPECT_EQ(other.placePhotos[0], m_outside + "c/blocked.jpg");
@@ -140,6 +146,8 @@ void MakeSparseFile(const std::string& path, off_t size)
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::ftruncate(fd, size), 0);
+    const std::string head = Jpeg("");
+    ASSERT_EQ(::pwrite(fd, head.data(), head.size(), 0), static_cast<ssize_t>(head.size()));
     ::close(fd);
 }
 
@@ -212,11 +220,66 @@ TEST_F(PhotoCopiesTest, LargePhotosAreStreamedAndTakenNamesPassedOver)
     EXPECT_EQ(std::filesystem::file_size(Picture("big_3.jpg")), static_cast<uintmax_t>(size));
 }
 
+// Only a picture is copied: a private key, a process's environment under /proc (also through a
+// link with a picture's name), a kernel setting under /sys and a text file named ".jpg" each keep
+// their path, are reported and leave nothing in the picture folder.
+TEST_F(PhotoCopiesTest, WhatIsNoPictureOrASystemFileIsNeverCopied)
+{
+    const std::string key = Photo("ssh/id_ed25519", "-----BEGIN OPENSSH PRIVATE KEY-----\n");
+    ::chmod(key.c_str(), 0600);
+    const std::string link = m_outside + "environ.jpg";
+    ASSERT_EQ(::symlink("/proc/self/environ", link.c_str()), 0);
+    const struct {
+        std::string source;
+        const char* reason;
+    } cases[] = {
+        {key, kNotPictureText},
+        {Photo("notes/list.jpg", "GIF is not what this is"), kNotPictureText},
+        {Photo("empty/nothing.jpg", ""), kNotPictureText},
+        {"/proc/self/environ", kSystemFileText},
+        {"/proc/self/status", kSystemFileText},
+        {link, kSystemFileText},
+        {"/sys/kernel/mm/transparent_hugepage/enabled", kSystemFileText},
+    };
+    for (const auto& c : cases) {
+        if (::access(c.source.c_str(), R_OK) != 0) continue;  // not on every machine
+        SCOPED_TRACE(c.source);
+        CTripRecord trip;
+        trip.placePhotos = {c.source};
+        const CPhotoCopies::CCopyReport report = CPhotoCopies().CopyTripPhotos(trip);
+        EXPECT_EQ(trip.placePhotos[0], c.source);
+        ASSERT_EQ(report.failed.size(), 1u);
+        EXPECT_NE(report.failed[0].find(c.reason), std::string::npos) << report.failed[0];
+        EXPECT_TRUE(report.newCopies.empty());
+        EXPECT_EQ(CountFiles(m_dir.Path("Data/Picture")), 0);
+    }
+}
+
+// A copy never grants more than its source: a private photo gives a private copy.
+TEST_F(PhotoCopiesTest, ACopyIsNeverMoreReadableThanItsSource)
+{
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    for (const mode_t mode : {0600, 0640, 0644, 0400, 0666}) {
+        SCOPED_TRACE(mode);
+        const std::string name = "mode" + std::to_string(mode) + ".jpg";
+        const std::string source = Photo("modes/" + name, Jpeg(name));
+        ASSERT_EQ(::chmod(source.c_str(), mode), 0);
+        std::string target;
+        bool newCopy = false;
+        ASSERT_TRUE(CPhotoCopies().CopyIntoPictureDir(source, target, newCopy));
+        struct stat st {};
+        ASSERT_EQ(::stat(target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, mode & 0666 & ~mask);
+        EXPECT_EQ(ReadFileBytes(target), Jpeg(name));
+    }
+}
+
 TEST_F(PhotoCopiesTest, DeletesARemovedCopyOnlyWhenNoTripNamesIt)
 {
     m_dir.WriteFile("Data/Picture/shared.jpg", "shared");
     m_dir.WriteFile("Data/Picture/own.jpg", "own");
-    const std::string users = Photo("mine/own.jpg", "the user's own file");
+    const std::string users = Photo("mine/own.jpg", Jpeg("the user's own file"));
     CTripRecord other;
     other.fishPhotos = {Picture("shared.jpg")};
     CTripRecord edited;  // the saved trip no longer names either
@@ -227,7 +290,7 @@ TEST_F(PhotoCopiesTest, DeletesARemovedCopyOnlyWhenNoTripNamesIt)
     EXPECT_EQ(deleted, std::vector<std::string>{Picture("own.jpg")});
     EXPECT_TRUE(m_dir.Exists("Data/Picture/shared.jpg"));  // another trip still shows it
     EXPECT_FALSE(m_dir.Exists("Data/Picture/own.jpg"));
-    EXPECT_EQ(ReadFileBytes(users), "the user's own file");  // outside the folder: never ours
+    EXPECT_EQ(ReadFileBytes(users), Jpeg("the user's own file"));  // outside the folder: never ours
 }
 
 TEST_F(PhotoCopiesTest, ARemovedPhotoThatIsAddedAgainIsKept)
